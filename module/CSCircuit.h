@@ -138,10 +138,16 @@ public:
     bool GetRunERCBeforeSimulation() const { return m_runERC; }
     void SetRunERCBeforeSimulation(bool on) { m_runERC = on; }
 
-    // N-port components. The netlist template of a component linked to N-port data:
+    // N-port components. The netlist line of a component linked to N-port data:
     // "S@ID %0 .. %n FQMODEL="<the data>" Zo=50" (n the data's port count; no "Zo=50" for
-    // held data of the files that carry their own reference impedances). A dynamic link is
-    // answered and nothing is written; otherwise the template is written and null answered.
+    // held data of the files that carry their own reference impedances). False, with nothing
+    // composed, without data or for a dynamic link (which writes its own line). The netlister
+    // writes a component of N-port data by this line, made from its data as they are then; it
+    // changes nothing of the component.
+    bool ComposeNportNetlistLine(const CNportDataObject* object, AString& line) const;
+    // That line written into the component as its template (what placing a component of
+    // N-port data and editing its data do). A dynamic link is answered and nothing is
+    // written; otherwise the template is written and null answered.
     CDynamicNportDataObject* GetNportNetlistLine(IComponent* component, CNportDataObject* object);
     // The "nport" template of a component of N-port data (or of none: the definition's
     // ports): "nport:@ID", a pin per port, the reference pins (one common pin, or one per

@@ -10,7 +10,6 @@
 #include "netlist/OrvelSimIPNetlist.h"
 #include "platform/host/core/ControlCharacter.h"
 #include "platform/host/core/Command.h"
-#include "platform/host/core/OutputFiles.h"
 #include "platform/host/design/Desktop.h"
 #include "platform/host/design/Factory.h"
 #include "platform/host/nport/NportDataObject.h"
@@ -200,8 +199,7 @@ IComponent* CCSCircuit::PlaceNportComponent(const IComponentDef* def, IDesignEdi
 
 void CCSCircuit::SetNportTemplate(IComponent* component, const AString& line) const
 {
-    // A netlist made only to learn the files the design names leaves the template as it is.
-    if (!component || outputfiles::NotingDesignFiles()) return;
+    if (!component) return;
     const AString name = GetNportTemplatePropertyName();
     PropList& props = component->GetProps();
     if (props.ChangeProp(name, line)) return;
@@ -214,16 +212,23 @@ void CCSCircuit::SetNportTemplate(IComponent* component, const AString& line) co
     props.Add(std::move(button));
 }
 
-CDynamicNportDataObject* CCSCircuit::GetNportNetlistLine(IComponent* component, CNportDataObject* object)
+bool CCSCircuit::ComposeNportNetlistLine(const CNportDataObject* object, AString& line) const
 {
-    if (auto* dynamic = dynamic_cast<CDynamicNportDataObject*>(object)) return dynamic;
-    if (!component || !object) return nullptr;
+    if (!object || dynamic_cast<const CDynamicNportDataObject*>(object)) return false;
     const int ports = object->GetNumberOfPorts();
-    AString line(L"S@ID ");
+    line = AString(L"S@ID ");
     for (int i = 0; i <= ports; ++i) line += AString::Format(L"%%%d ", i);
     // The back-slash ends the reference and makes the closing quote literal.
     line += AString(L"FQMODEL=\"@Data\\\" ");
     if (!HasOwnReferenceImpedances(*object)) line += AString(L"Zo=50");
+    return true;
+}
+
+CDynamicNportDataObject* CCSCircuit::GetNportNetlistLine(IComponent* component, CNportDataObject* object)
+{
+    if (auto* dynamic = dynamic_cast<CDynamicNportDataObject*>(object)) return dynamic;
+    AString line;
+    if (!component || !ComposeNportNetlistLine(object, line)) return nullptr;
     SetNportTemplate(component, line);
     return nullptr;
 }

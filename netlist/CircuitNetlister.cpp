@@ -17,6 +17,7 @@
 #include "platform/host/core/ControlCharacter.h"
 
 #include <algorithm>
+#include <optional>
 #include "platform/host/core/LargeText.h"
 #include "platform/host/core/Message.h"
 #include "platform/host/core/MessageWindow.h"
@@ -562,8 +563,19 @@ void CircuitNetlister::AppendCircuitBody(CCSCircuit* design, const ShortedNetMap
         // The component's pins are all it has: a template field naming another refuses the netlist.
         const ComponentPinsScope componentPins(c);
         const size_t lineAt = out.size();
-        if (m_templates->Append(out, c->GetProps(), fallbacks, templateName, pins, internalNets,
-                                c->GetInstanceName())) {
+        // A component of N-port data is written by the line its data make now, whatever
+        // template it holds; the netlist leaves the component as it is.
+        const PropList* props = &c->GetProps();
+        std::optional<PropList> withLine;
+        if (AString line; NportComponentNetlistLine(design, c, line)) {
+            const Property* held = props->Find(templateName);
+            if (!held || held->GetText() != line) {
+                withLine.emplace(*props);
+                if (!withLine->ChangeProp(templateName, line)) withLine->AddText(templateName, line);
+                props = &*withLine;
+            }
+        }
+        if (m_templates->Append(out, *props, fallbacks, templateName, pins, internalNets, c->GetInstanceName())) {
             if (out.size() > componentsStart && out.back() != L'\n') out += L'\n';
             if (names) names->NoteLines(std::wstring_view(out).substr(lineAt), L"component", c->GetInstanceName(), c, prefix);
             continue;

@@ -121,8 +121,6 @@ CNportDataObject* CNportDataBlock::AppendNetlistString(AString& text)
 {
     CNportDataObject* object = GetDataObject();
     if (!object) return nullptr;
-    // A component's template follows its data.
-    if (IsLinked() && GetOwnerDesign()) GetOwnerDesign()->GetNportNetlistLine(m_component, object);
     const bool isFree = !IsLinked();
     const int kind = object->GetDataSourceKind();
     int used = kind;
@@ -350,6 +348,13 @@ void VisitNportDataBlocks(CCSCircuit* design, const std::function<void(CNportDat
         linked.SetName(AString());
         visit(linked);
     }
+}
+
+bool NportComponentNetlistLine(CCSCircuit* design, IComponent* component, AString& line)
+{
+    if (!design || !DataButton(component)) return false;
+    CNportDataBlock linked(design, component);
+    return design->ComposeNportNetlistLine(linked.GetComponentDataObject(), line);
 }
 
 void AppendNportStatements(CCSCircuit* design, AString& out)

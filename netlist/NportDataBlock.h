@@ -86,5 +86,9 @@ bool ShowNportDataDialog(CNportDataObject& object, CCSCircuit* design, const CNp
 // The N-port data of a design: each free N-port block of its data-block manager, then a
 // temporary linked block for every schematic component holding N-port data, in order.
 void VisitNportDataBlocks(CCSCircuit* design, const std::function<void(CNportDataBlock&)>& visit);
+// The line a schematic component holding N-port data is netlisted by, made from its data as
+// they are (CCSCircuit::ComposeNportNetlistLine); the component is left as it is. False for a
+// component without such data and for a dynamic link.
+bool NportComponentNetlistLine(CCSCircuit* design, IComponent* component, AString& line);
 // The model statements of the design's N-port data, each followed by "\n", once per data name.
 void AppendNportStatements(CCSCircuit* design, AString& out);

@@ -1099,3 +1099,54 @@ TEST_F(NetlistTest, AComponentBetweenNetsWithoutAStatementRefusesTheNetlist)
     AString run;
     EXPECT_FALSE(Top(1)->BuildNetlist(run, 0, nullptr, nullptr, nullptr));
 }
+
+// A component of N-port data is written by the line its data make, whether it holds no
+// template (read back, or placed without one) or one its data no longer make; the netlist,
+// made again and again, leaves every component's properties as they were.
+TEST_F(NetlistTest, NportComponentsAreWrittenFromTheirDataAndKeepTheirProperties)
+{
+    Read(R"(
+{ 'Design'
+  name='Top'
+  { 'Circuit'
+    Name='Top'
+    { 'Component'
+      ID='N1'
+      Pin('1', Net='a')
+      Pin('2', Net='0')
+      { 'Properties'
+        Prop('Data', 'Button', 'data/load.s2p', Flags=0u, Client='NportData')
+      } 'Properties'
+    } 'Component'
+    { 'Component'
+      ID='N2'
+      Pin('1', Net='b')
+      Pin('2', Net='c')
+      Pin('3', Net='0')
+      { 'Properties'
+        Prop('Data', 'Button', 'data/two.s2p', Flags=0u, Client='NportData')
+        Prop('TarvicNetlist', 'Text', 'S@ID %0 FQMODEL=old')
+      } 'Properties'
+    } 'Component'
+  } 'Circuit'
+  { 'TarvicCircuit'
+    InstanceName='Top'
+    ID=1
+  } 'TarvicCircuit'
+} 'Design'
+)");
+    const ICircuit* circuit = Top()->GetCircuit()->GetICircuit();
+    const auto stored = [&] {
+        io::CBlock block(L"Components");
+        for (size_t i = 0; i < circuit->GetComponentCount(); ++i) circuit->GetComponent(i)->GetProps().WriteToBlock(block);
+        return io::WriteBlockText(block);
+    };
+    const std::string before = stored();
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string text = Netlist();
+        EXPECT_NE(text.find("\nSN1 a 0 FQMODEL=\"load\" Zo=50\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nSN2 b c 0 FQMODEL=\"two\" Zo=50\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("FQMODEL=old"), std::string::npos) << text;
+        EXPECT_EQ(stored(), before) << pass;
+    }
+}

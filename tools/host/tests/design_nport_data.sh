@@ -121,4 +121,25 @@ check "hand-written netlist" test $? -eq 0
 check "hand-written block" test "$(grep -cxF ".nport Load 1 file=\"$here/load.ts\"" hand.txt)" -eq 1
 # A component's pins are its ports' and, last, the reference's: two pins are one port.
 check "two components on one data name: one line" test "$(grep -cxF ".nport amp 1 file=\"$here/amp.ts\"" hand.txt)" -eq 1
+# Netlisting changes nothing of the design: components of N-port data placed without a
+# template are written by the line their data make, and a save after each netlist route stores
+# what the save before it did; the netlist command writes the same line.
+cat > routes.txt <<'S'
+add-dc Amp DC1
+save r0.tvproj
+nport-netlist Amp
+save r1.tvproj
+setup-netlist Amp DC1
+save r2.tvproj
+nport-template Amp N1
+S
+cp p.tvproj routes.tvproj
+"$host" design routes.tvproj routes.txt > routes.out 2> routes.err
+check "netlist routes run" test $? -eq 0
+check "the component's line made from its data" grep -qx 'SN1 a b FQMODEL="Amp" Zo=50' routes.out
+check "a netlist listing stores nothing" cmp -s r0.tvproj r1.tvproj
+check "a setup's netlist stores nothing" cmp -s r1.tvproj r2.tvproj
+check "no template was written into the component" grep -qx 'template of N1: none' routes.out
+"$host" netlist r2.tvproj Amp > routes-netlist.txt 2>&1
+check "the netlist command writes the same line" grep -qx 'SN1 a b FQMODEL="Amp" Zo=50' routes-netlist.txt
 finish

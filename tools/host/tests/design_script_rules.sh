@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Random design scripts keep the rules every step keeps (lib/script_rules.py): the outcome
-# (a), only what was named changes and an untouched dialog changes nothing (b), the netlist
-# says what the design says, each name is one item's and a setup step takes in a field what
-# value-kinds says the field takes (c), the round trip (d), no crash,
-# hang or assertion (e), what was given is what is stored (f), a command changes no file it
-# read or project's file it was not asked to save, writes its output whole or fails, and says it
-# saved only what it did (g), one run is many runs (h), a redo never plays over a change made
+# (a), only what was named changes and an untouched dialog or a step that only lists or asks
+# changes nothing (b), the netlist says what the design says, each name is one item's and a
+# setup step takes in a field what value-kinds says the field takes (c), the round trip (d), no
+# crash, hang or assertion (e), what was given is what is stored (f), a command changes no file
+# it read or project's file it was not asked to save, writes its output whole or fails, and says
+# it saved only what it did (g), one run is many runs (h), a redo never plays over a change made
 # after the undo (i).
 # The checker is shown able to fail each rule: it is fed a recorded transcript per rule that
 # breaks it, which it must fail under that rule, and one that keeps every rule, which it must

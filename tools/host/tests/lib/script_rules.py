@@ -9,7 +9,7 @@ argument is drawn from pools of right and wrong texts; a step may run inside `re
 
 Each step is its own host run on the project the step before saved:
 
-    listings; save BEFORE; STEP; listings; save
+    listings; save BEFORE; STEP; save STEP; listings; save
 
 so the run tells the design before the step (which is the reopened design after the step
 before), the file before, what the step said, the design after and the file after. A step
@@ -23,7 +23,9 @@ The rules, each written once (check_step):
   a  outcome: a step fails if and only if it posted an error, its member answered a non-zero
      code, or it changed nothing of what it named; a failed step leaves the design as it was
   b  only what was named changes; a dialog step with no action before OK or Finish changes
-     nothing (each step runs alone on a copy)
+     nothing (each step runs alone on a copy); a step that only lists or asks ([asks] in
+     `help design`), and each listing, changes nothing: a save right after it stores what a
+     save right before it did
   c  the netlist says what the design says: a node for every pin, values of their field's
      kind, file names as the design names them, models defined, no line of stored text; each
      instance name, definition name and port number is one item's (letter case aside), and

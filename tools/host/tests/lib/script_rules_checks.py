@@ -1078,6 +1078,33 @@ def rule_b(v):
     return found
 
 
+def rule_b_read_only(v):
+    """b: a step that only lists or asks (marked [asks] in the host's step table), and each
+    listing, changes nothing: a save right after it stores what a save right before it did."""
+    rec, found = v.rec, []
+    if v.rc != 0 or v.step is None:
+        return found
+    asking = v.tables.get('asking_steps')
+    if asking is None:  # a transcript recorded before the table told them
+        asking = QUERY_STEPS - set(v.tables.get('host_setup_steps', ())) - {'install-server', 'library-folders'}
+    name = 'refused' if v.refused else v.name
+    if name in asking and rec.get('file_step') and rec.get('file_before') and rec['file_step'] != rec['file_before']:
+        found.append(v.finding('b', 'b.read-only', 'a step that only lists or asks changed what a save stores: %s'
+                               % one_line(rec.get('step_change', ''))))
+    if rec.get('file_step') and rec.get('file_after') and rec['file_step'] != rec['file_after']:
+        listing = rec.get('changed_by_listing')
+        design = quote(rec.get('after_design') or rec.get('design') or '')
+        found.append(v.finding('b', 'b.read-only', 'the listing `%s` changed what a save stores: %s'
+                               % (listing or '(one of the listings)', one_line(rec.get('listing_change', ''))),
+                               '%s %s' % (listing, design) if listing else '(listings)'))
+    return found
+
+
+def one_line(diff):
+    """A file diff's changed lines on one line."""
+    return ' '.join(l.strip()[:160] for l in diff.split('\n') if l[:1] in '+-' and not l.startswith(('+++', '---')))[:400]
+
+
 def rule_c(v):
     """c: the netlist says what the design says; each name and port number is one item's."""
     if v.after is None:
@@ -1124,6 +1151,7 @@ def check_step(rec, tables, prev=None):
         return found + refused
     found += rule_a(v)
     found += rule_b(v)
+    found += rule_b_read_only(v)
     found += rule_c(v)
     found += table_names_findings(v)
     found += rule_f(v)

@@ -123,6 +123,11 @@ def read_changing_steps(help_text):
     return sorted(s for s, m in marks.items() if not m) if any(marks.values()) else None
 
 
+def read_asking_steps(help_text):
+    """The steps that only list, ask, save or run, as `help design` marks them ([asks])."""
+    return sorted(s for s, m in read_step_marks(help_text).items() if m == 'asks')
+
+
 def read_host_setup_steps(help_text):
     """The steps that set up the host, as `help design` marks them."""
     return sorted(s for s, m in read_step_marks(help_text).items() if m == 'sets up the host')
@@ -293,13 +298,16 @@ class Runner:
         after_design = sw[2] if sw[:1] == ['rename-design'] and len(sw) >= 3 and sw[1].lower() == design.lower() \
             else design
         after = listing_steps(after_design, 100)
-        script = self.setup + before + ['save before.tvproj', step] + after + ['save']
+        # Saved right before and right after the step, and again after the listings: what a
+        # step that only lists or asks, and what the listings, left of the saved design.
+        script = self.setup + before + ['save before.tvproj', step, 'save step.tvproj'] + after + ['save']
         open(os.path.join(w, 's.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
         shutil.copy(os.path.join(w, 'p.tvproj'), os.path.join(w, 'prior.tvproj'))
-        try:
-            os.remove(os.path.join(w, 'before.tvproj'))
-        except OSError:
-            pass
+        for f in ('before.tvproj', 'step.tvproj'):
+            try:
+                os.remove(os.path.join(w, f))
+            except OSError:
+                pass
         # The files the design names, which no step writes over.
         named = {real: (x, sha(real)) for real, x in self.design_named().items()}
         self.calls += 1
@@ -326,13 +334,21 @@ class Runner:
         e = [i for i, l in enumerate(lines) if mark(100) in l]
         if s:
             rec['out'] = '\n'.join(lines[s[0] + 1:(e[0] if e else len(lines))])
-            rec['out'] = '\n'.join(l for l in rec['out'].split('\n') if not l.startswith('project saved: before.tvproj'))
+            rec['out'] = '\n'.join(l for l in rec['out'].split('\n')
+                                   if not l.startswith(('project saved: before.tvproj', 'project saved: step.tvproj')))
         else:
             rec['out'] = out
         rec['err'] = err
         rec['file_before'] = sha(os.path.join(w, 'before.tvproj'))
         rec['file_prior'] = sha(os.path.join(w, 'prior.tvproj'))
         rec['file_after'] = sha(os.path.join(w, 'p.tvproj'))
+        rec['file_step'] = sha(os.path.join(w, 'step.tvproj'))
+        if rc == 0 and rec['file_step'] and rec['file_before'] and rec['file_step'] != rec['file_before']:
+            rec['step_change'] = file_diff(os.path.join(w, 'before.tvproj'), os.path.join(w, 'step.tvproj'), 60)
+        if rc == 0 and rec['file_step'] and rec['file_after'] and rec['file_step'] != rec['file_after']:
+            # The listings after the step changed what a save stores: the first that did.
+            rec['listing_change'] = file_diff(os.path.join(w, 'step.tvproj'), os.path.join(w, 'p.tvproj'), 60)
+            rec['changed_by_listing'] = self.changing_listing(after_design)
         rec['diff'] = ''
         if rec['file_before'] and rec['file_before'] != rec['file_prior']:
             rec['diff'] = file_diff(os.path.join(w, 'prior.tvproj'), os.path.join(w, 'before.tvproj'))
@@ -361,6 +377,29 @@ class Runner:
                 (rc == 0 or (rec['fail_line'] is not None and rec['fail_line'] > rec['line'])):
             self.setup.append(step)
         return rec
+
+    def changing_listing(self, design):
+        """The first listing whose run changes what a save after it stores, played on the file
+        saved right after the step (each listing followed by a save); None when none does."""
+        w = self.work
+        shutil.copy(os.path.join(w, 'step.tvproj'), os.path.join(w, 'l.tvproj'))
+        script = list(self.setup) + ['save l0.tvproj']
+        for n, l in enumerate(LISTINGS):
+            script += ['%s %s' % (l, quote(design)), 'save l%d.tvproj' % (n + 1)]
+        open(os.path.join(w, 'l.txt'), 'w', encoding='utf-8', errors='surrogateescape').write('\n'.join(script) + '\n')
+        self.calls += 1
+        run_host(self.host, ['design', 'l.tvproj', 'l.txt'], w)
+        found = None
+        for n, l in enumerate(LISTINGS):
+            a, b = sha(os.path.join(w, 'l%d.tvproj' % n)), sha(os.path.join(w, 'l%d.tvproj' % (n + 1)))
+            if a and b and a != b and found is None:
+                found = l
+        for n in range(len(LISTINGS) + 1):
+            try:
+                os.remove(os.path.join(w, 'l%d.tvproj' % n))
+            except OSError:
+                pass
+        return found
 
     def design_named(self):
         """The files of the folder the project's designs name (as its text names them), by their
@@ -584,7 +623,7 @@ class Runner:
 
 # The runner's own files in the folder a script runs in: no command's business.
 RUNNER_FILES = {'s.txt', 'r.txt', 'o.txt', 'before.tvproj', 'prior.tvproj', 'q.tvproj', 'k.txt',
-                'k.tvproj'}
+                'k.tvproj', 'step.tvproj', 'l.txt', 'l.tvproj'}
 # Links to the project's files and to the files it names, made for each script (out/NAME).
 LINKS = {'project.tvproj': '../p.tvproj', 'solution.sol': '../p.results/LowNoiseAmp.sol',
          'library.lib': '../models/l.lib', 'script.txt': '../in.txt'}
@@ -772,6 +811,7 @@ def discover(host, work):
     tables['changing_steps'] = read_changing_steps(out)
     tables['step_groups'] = read_step_groups(out)
     tables['host_setup_steps'] = read_host_setup_steps(out)
+    tables['asking_steps'] = read_asking_steps(out)
     tables['step_fields'] = read_step_fields(out)
     read_as_forms(tables['steps'], tables['step_fields'])
     if not tables['steps']:
