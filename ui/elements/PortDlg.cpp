@@ -397,9 +397,16 @@ void CIPortDlg::OnEditData()
     bool no = false, edited = false;
     const bool done = EditOnePortData(*object, IDS_NO_REMOVES_ENTRY, no, edited);
     // The data set is the design's own, edited in place outside the design's history: what was
-    // undone there cannot be redone over it.
+    // undone there cannot be redone over it. A name typed there (checked by the dialog against
+    // the design's blocks) is its block's name too, as the block's own edit makes it.
     if (edited)
-        if (CCSCircuit* design = GetDesign()) design->NoteChangeOutsideHistory();
+        if (CCSCircuit* design = GetDesign()) {
+            for (CDataBlock* each : design->GetDataBlocks())
+                if (auto* nport = dynamic_cast<CNportDataBlock*>(each);
+                    nport && nport->GetDataObject() == object && nport->GetName() != object->GetName())
+                    nport->SetName(object->GetName());
+            design->NoteChangeOutsideHistory();
+        }
     if (!done) {
         if (!no) return;
         // The entry leaves the list; the data stays where it is.

@@ -77,4 +77,18 @@ check "undo takes the variable edit back, then the source's" \
   test "$(grep -c "^undo " q.out) $(grep -c "^redo " q.out)" = "2 2"
 check "the undone variable edit gave back 1mm" grep -qx "  '1mm'" q.out
 check "redone, the variable is 8 again" test "$(grep "^  '" q.out | tail -1)" = "  '8'"
+
+# A name typed in the one-port Edit is the data set's block's name too: the listing and the
+# file read back say the same.
+for route in dialog-edit-port port-item-edit; do
+  cp fixture.tvproj r.tvproj
+  printf '%s\nlist LowNoiseAmp\nsave\n' \
+    "$route LowNoiseAmp Port1 'click 1113; click 1142; click 2' 'dialog 34301: text 1001=NP2; click 1'" > r.txt
+  "$host" design r.tvproj r.txt > r.out 2> r.err
+  check "$route: the renaming edit runs ($(head -c 300 r.err))" test $? -eq 0
+  check "$route: the block takes the name typed" grep -q "^NportData 'NP2': .nport NP2 " r.out
+  printf 'list LowNoiseAmp\n' > r2.txt
+  "$host" design r.tvproj r2.txt > r2.out 2>&1
+  check "$route: read back, the same" grep -q "^NportData 'NP2': .nport NP2 " r2.out
+done
 finish
