@@ -29,6 +29,16 @@ bool QueryValue(const io::CBlock& block, const wchar_t* name, T& value)
     return found && found->Value().Query(value);
 }
 
+// A block made only of empty blocks (an extractor's parts with no variable, sweep or point set).
+bool HoldsNothing(const io::CBlock& block)
+{
+    for (auto it = block.begin(); it != block.end(); ++it) {
+        const io::CBlock_item* item = io::CBlock::Item(it);
+        if (item->ItemKind() != io::CBlock_item::kBlock || !static_cast<const io::CBlock&>(*item).Empty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void OrvelSolutionMgr::WriteSetupExtractors(long id, OrvelBaseSimulationSetup& setup, io::CBlock& block)
@@ -43,10 +53,15 @@ void OrvelSolutionMgr::WriteSetupExtractors(long id, OrvelBaseSimulationSetup& s
                                           solution->BaseSolution::GetISimDataExtractor())
                                     : nullptr;
         if (!held) continue;
+        io::CBlock parts{AString(kSolutionBlock)};
+        held->DesignFileWrite(parts);
+        // An extractor made to look something up (a listing, a catalogue, a report's lists)
+        // holds nothing of the design: it writes no block, as a solution never asked writes none.
+        if (HoldsNothing(parts)) continue;
         io::CBlock solutionBlock{AString(kSolutionBlock)};
         solutionBlock << io::CBlock_named_value(AString(kID), io::CBlock_value(solutionID))
                       << io::CBlock_named_value(AString(kDefault), io::CBlock_value(solution == setup.GetSolution()));
-        held->DesignFileWrite(solutionBlock);
+        for (auto it = parts.begin(); it != parts.end(); ++it) solutionBlock.Append(*it);
         setupBlock << std::move(solutionBlock);
     }
     block << std::move(setupBlock);

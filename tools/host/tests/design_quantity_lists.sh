@@ -29,6 +29,20 @@ check "S parameters from the network post-processor" grep -qx "      S(P2,P1) co
 check "every name classified" bash -c '! grep -q unclassified out.txt'
 check "DC without sweeps: the index domain" holds out.txt $'  domain Index (9)\n    category Voltage:'
 
+# Asking a setup never asked before for its lists or its catalogue stores nothing: each ask
+# between two saves leaves the saved bytes as they were (no empty solution block).
+grep -v '^quantities' build.txt > fresh.txt
+"$host" design fresh.tvproj fresh.txt > fresh.out 2>&1
+check "setups never asked" test $? -eq 0
+for ask in "quantities Amp OP" "catalog Amp OP" "quantities Amp Lin" "catalog Amp Lin"; do
+  cp fresh.tvproj ask.tvproj
+  printf 'save before.tvproj\n%s\nsave after.tvproj\n' "$ask" > ask.txt
+  "$host" design ask.tvproj ask.txt > ask.out 2>&1
+  check "$ask runs" test $? -eq 0
+  check "$ask stores nothing" cmp -s before.tvproj after.tvproj
+done
+check "a saved setup keeps no empty solution block" bash -c "! grep -q \"{ 'Solution'\" p.tvproj"
+
 printf "quantities Amp Missing\n" > bad.txt
 "$host" design p.tvproj bad.txt > bad.out 2> bad.err
 check "unknown setup fails" test $? -ne 0
