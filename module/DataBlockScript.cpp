@@ -301,6 +301,10 @@ bool CDataBlockScript::RunScriptCommand(const AString& command, const std::vecto
                 error = AString(L"'") + name + AString(L"' is not a block of ") + command;
                 return false;
             }
+            if (auto* nport = dynamic_cast<CNportDataBlock*>(target); nport && nport->IsLinked()) {
+                error = AString(L"'") + name + AString(L"' holds the data of a component: they are edited with the component");
+                return false;
+            }
             std::unique_ptr<CDataBlock> copy(dynamic_cast<CDataBlock*>(target->Clone()));
             if (!copy || !copy->SetFromScriptArgs(args[1])) {
                 error = AString(L"bad arguments for ") + command;

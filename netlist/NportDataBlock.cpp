@@ -305,6 +305,9 @@ bool CNportDataBlock::Write(io::CBlock& block)
 io::ReadError CNportDataBlock::ReadFromBlock(const io::CBlock& block)
 {
     io::ReadError result = -1;
+    // A component's own block holds no data of its own: its data are the component's, which
+    // the file keeps with the component. Data read into it would be shown and never stored.
+    if (IsLinked()) return result;
     AString name, id;
     bool dynamic = false;
     if (const io::CBlock_named_value* v = block.FindValue(AString(L"Name"))) v->Value().Query(name);

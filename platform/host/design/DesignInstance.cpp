@@ -214,8 +214,6 @@ void HierarchyDesignInstanceBase::InsertSubDesignInstance(IDesignInstance* insta
 {
     if (!instance || instance == this) return;
     if (std::find(m_subInstances.begin(), m_subInstances.end(), instance) != m_subInstances.end()) return;
-    // A design never sits inside itself, however deep: its netlist would never end.
-    if (WouldEncloseItself(this, instance)) return;
     m_subInstances.push_back(instance);
     LinkParent(instance, this);
     // The component of the instance's name in this design's schematic places the

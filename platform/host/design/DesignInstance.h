@@ -345,5 +345,7 @@ IHierarchyDesignInstance* AsHierarchyInstance(IDesignInstance* instance);
 
 // Whether `instance` placed under `parent` would nest a design inside itself: the placed
 // design, or a design placed below any of its instances, is the parent's design or a design
-// that any instance of the parent's design sits under. Such a placement is never made.
+// that any instance of the parent's design sits under. The routes that place a design (a
+// sub-design, a placed or pasted instance) make no such placement; a damaged file read as it
+// stands is left to the netlister's own guards.
 bool WouldEncloseItself(IDesignInstance* parent, IDesignInstance* instance);

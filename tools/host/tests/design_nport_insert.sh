@@ -24,6 +24,8 @@ insert-nport Amp 55543 'text 1003=2; click 2'
 refused insert-nport Amp 55543 'text 1003=0; click 1'
 nport-template Amp N1
 refused component-prop Amp N1 ID N2
+refused edit-nport-data Amp Link_N1 Other data.s2p 2
+list Amp
 
 S
 "$host" design p.tvproj build.txt > out.txt 2> err.txt
@@ -38,6 +40,8 @@ check "cancel adds nothing" test "$(grep -cx 'no N-port component placed' out.tx
 check "refused port count told" grep -q "between 1 and 1000" out.txt
 check "a field-solver link keeps its own" grep -qx "template of N1: none" out.txt
 check "an inserted component's ID is its own" grep -q "The name 'N2' is taken by component" out.txt
+check "a linked model's data are not edited by name" grep -q "'Link_N1' holds the data of a component: they are edited with the component" out.txt
+check "the linked block is as it was" test "$(grep -c "^NportData 'Link_N1'" out.txt)" -ge 2 -a "$(grep -c "data.s2p" out.txt)" -eq 0
 check "no assertion" test ! -s err.txt
 
 # The extractor's server is not installed: its command is refused and nothing changes.
