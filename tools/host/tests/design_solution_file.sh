@@ -37,7 +37,9 @@ cp p.tvproj r.tvproj
 printf 'in the way\n' > r.results
 "$host" design r.tvproj save.txt > out5.txt 2> err5.txt
 check "the failed save is reported" test $? -ne 0
-check "naming the design" grep -q "solutions of design 'Amp' not saved" err5.txt
+# (the design's results folder cannot be made on opening already: the save is refused for it)
+check "naming the design's results folder" grep -q "r.results/Amp/temp/' could not be created" err5.txt
+check "saying nothing was saved" grep -q "nothing was saved, the project file is as it was" err5.txt
 check "the project file as it was" cmp -s p.tvproj r.tvproj
 check "the file in the way untouched" grep -qx "in the way" r.results
 
