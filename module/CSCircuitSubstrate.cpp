@@ -123,6 +123,9 @@ bool CCSCircuit::CreateLayoutLayers(IDesignInstance* owner, const AString& subst
     if (!BRV_ASSERT_TEXT("CSCircuit", layout != nullptr, "pILayout")) return false;
     CLayoutLayers* layers = layout->GetLayers();
     // A layer without a material is still made: the stack keeps its place and thickness.
+    // The metals and dielectric layers that name materials or stackup layers take their
+    // values from them now, as the netlist does: the stack holds what the netlist tells.
+    substrate->RefreshFromReferences();
     std::vector<LayerStackEntry> stack;
     substrate->GetLayerStack(stack);
     double elevation = 0.0;

@@ -654,14 +654,43 @@ bool CSubstrateDef::GetOrCreateTempMaterial(AString& name, const MaterialPropert
     return false;
 }
 
+AString CSubstrateDef::StoredTempMaterial(const AString& name, const MaterialPropertyMap& map)
+{
+    CMaterialDefMgr* materials = GetMaterialManager();
+    if (materials && IsTempMaterialName(name)) {
+        if (const CMaterial* found = materials->FindMaterial(name)) {
+            if (MaterialMatches(*found, map)) return name;
+            m_freedNotRemoved.push_back(name);  // a build would remove it, freeing its number
+        }
+    }
+    auto among = [](const std::vector<AString>& names, const AString& n) {
+        for (const AString& given : names)
+            if (given.EqualsNoCase(n)) return true;
+        return false;
+    };
+    for (int n = 1;; ++n) {
+        const AString free = AString::Format(L"_temp_%d", n);
+        if (among(m_namedNotMade, free) || (MaterialExists(free) && !among(m_freedNotRemoved, free))) continue;
+        m_namedNotMade.push_back(free);
+        return free;
+    }
+}
+
+void CSubstrateDef::ForgetTempMaterial(const AString& name)
+{
+    if (IsTempMaterialName(name) && MaterialExists(name)) m_freedNotRemoved.push_back(name);
+}
+
 AString CSubstrateDef::GetDielectricTempMaterial(int layer, const MaterialPropertyMap& map)
 {
+    if (m_asStored) return StoredTempMaterial(m_dielecTemp[layer], map);
     GetOrCreateTempMaterial(m_dielecTemp[layer], map);
     return m_dielecTemp[layer];
 }
 
 AString CSubstrateDef::GetMetalTempMaterial(const MaterialPropertyMap& map)
 {
+    if (m_asStored) return StoredTempMaterial(m_metalTemp, map);
     GetOrCreateTempMaterial(m_metalTemp, map);
     return m_metalTemp;
 }
@@ -709,7 +738,10 @@ AString CSubstrateDef::GetMetalLayerMaterial(bool& temporary)
         temporary = true;
         return GetMetalTempMaterial({{CMatProperty::kBulkConductivity, conductivity}});
     }
-    DropTempMaterial(GetMaterialManager(), m_metalTemp);
+    if (m_asStored)
+        ForgetTempMaterial(m_metalTemp);
+    else
+        DropTempMaterial(GetMaterialManager(), m_metalTemp);
     return m_metalEntry.material;
 }
 
@@ -726,13 +758,31 @@ AString CSubstrateDef::GetDielectricLayerMaterial(int layer, bool& temporary)
         return GetDielectricTempMaterial(
             layer, {{CMatProperty::kRelPermittivity, er}, {CMatProperty::kDielectricLossTangent, tand}});
     }
-    DropTempMaterial(GetMaterialManager(), m_dielecTemp[layer]);
+    if (m_asStored)
+        ForgetTempMaterial(m_dielecTemp[layer]);
+    else
+        DropTempMaterial(GetMaterialManager(), m_dielecTemp[layer]);
     return reference;
 }
 
-bool CSubstrateDef::GetLayerStack(std::vector<LayerStackEntry>& stack)
+bool CSubstrateDef::GetLayerStack(std::vector<LayerStackEntry>& stack, bool make)
 {
     if (!m_dielectric) return true;
+    // Read as stored: afterwards the definition is as it was, its kept metal entry too.
+    struct AsStored {
+        CSubstrateDef& def;
+        bool on;
+        SMetalEntry entry;
+        AsStored(CSubstrateDef& d, bool read) : def(d), on(read), entry(d.m_metalEntry) { def.m_asStored = on; }
+        ~AsStored()
+        {
+            if (!on) return;
+            def.m_asStored = false;
+            def.m_namedNotMade.clear();
+            def.m_freedNotRemoved.clear();
+            def.m_metalEntry = entry;
+        }
+    } asStored(*this, !make);
     LayerStackEntry conductor;
     conductor.layerType = 0;
     conductor.material = GetMetalLayerMaterial(conductor.temporary);

@@ -109,7 +109,10 @@ public:
     // The layer stack for the layout, bottom first (appended). False when a layer is in it
     // without a material: its temporary material could not be made, or the metal's
     // resistivity does not evaluate.
-    bool GetLayerStack(std::vector<LayerStackEntry>& stack);
+    // With `make` false (a listing) the stack is read as stored: a temporary material that is
+    // not in the project, or no longer matches, is named as it would be made, and nothing of
+    // the project or of the definition changes.
+    bool GetLayerStack(std::vector<LayerStackEntry>& stack, bool make = true);
     AString GetMetalLayerMaterial(bool& temporary);
     AString GetDielectricLayerMaterial(int layer, bool& temporary);
     // Temporary materials ("_temp_%d").
@@ -117,6 +120,12 @@ public:
     AString GetDielectricTempMaterial(int layer, const MaterialPropertyMap& map);
     AString GetMetalTempMaterial(const MaterialPropertyMap& map);
     AString GetFreeTempMaterialName() const;
+    // The stored temporary material `name` when it is in the project with these values;
+    // otherwise the name a new one would be given (none given already in this read; one a
+    // build would remove is free).
+    AString StoredTempMaterial(const AString& name, const MaterialPropertyMap& map);
+    // While read as stored: the temporary material `name` a build would remove counts as gone.
+    void ForgetTempMaterial(const AString& name);
     static bool MaterialMatches(const CMaterial& material, const MaterialPropertyMap& map);
     bool CreateMaterial(const AString& name, const MaterialPropertyMap& map);
     const AString& GetDielectricTempName(int layer) const { return m_dielecTemp[layer]; }
@@ -146,6 +155,10 @@ private:
     AString m_dielecTemp[subs::kDielectricLayers];
     AString m_metalTemp;
     SMetalEntry m_metalEntry;
+    // Set while a layer stack is read as stored, with the names it gave materials not made.
+    bool m_asStored = false;
+    std::vector<AString> m_namedNotMade;
+    std::vector<AString> m_freedNotRemoved;  // and those a build would remove
 };
 
 // The variables substrate values may use (the project's and the schematic's) for a

@@ -71,7 +71,7 @@ void DescribeSubstrateDef(CSubstrateDef& def, AString& out)
     DescribeMetals(def.GetMetalPart(), def.GetMetalKind(), out);
 
     std::vector<LayerStackEntry> stack;
-    const bool complete = def.GetLayerStack(stack);
+    const bool complete = def.GetLayerStack(stack, false);  // a listing makes no material
     out += complete ? L"  layer stack, bottom first:" : L"  layer stack, bottom first (a layer has no material):";
     out += stack.empty() ? L" none\n" : L"\n";
     for (const LayerStackEntry& e : stack)

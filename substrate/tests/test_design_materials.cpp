@@ -274,6 +274,63 @@ TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
     EXPECT_DOUBLE_EQ(sigma, 1e8 / 2.44);
 }
 
+// A stack read as stored (a listing) makes, removes and renames nothing, in the project or in
+// the definition, and names each layer's material as the build that follows it does: a
+// stored one that still matches, else the number a build would give (a material it would
+// remove frees its number).
+TEST(SubstrateDesign, StackReadAsStoredNamesWhatABuildWouldMake)
+{
+    CProject project(L"P");
+    CMaterialDefMgr& materials = *project.GetMaterialManager();
+    materials.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
+    DesignFixture f(project, L"D");
+    CSubstrateDef def(&f.design);
+    auto* metals = dynamic_cast<CSubsMetalInMaterial*>(def.GetMetalPart());
+    ASSERT_NE(metals, nullptr);
+    ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
+    struct Stage {
+        const char* what;
+        void (*change)(CSubstrateDef&, CSubsMetalInMaterial&);
+    };
+    const Stage stages[] = {
+        {"nothing made yet", [](CSubstrateDef&, CSubsMetalInMaterial&) {}},
+        {"made, unchanged", [](CSubstrateDef&, CSubsMetalInMaterial&) {}},
+        {"Er changed",
+         [](CSubstrateDef& d, CSubsMetalInMaterial&) { d.GetDielectricPart()->Param(kParamEr).m_strValue = AString(L"4.5"); }},
+        {"conductor names a material, Er changed",
+         [](CSubstrateDef& d, CSubsMetalInMaterial& m) {
+             m.SetMetals({});
+             ASSERT_TRUE(m.AddMetal(AString(L"Copper"), AString(L"35um"), kRefMaterial, 0));
+             d.GetDielectricPart()->Param(kParamEr).m_strValue = AString(L"6");
+         }},
+    };
+    auto names = [&] {
+        std::vector<AString> all;
+        materials.GetMaterialNames(all);
+        return all;
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        stage.change(def, *metals);
+        const std::vector<AString> before = names();
+        const AString metalTemp = def.GetMetalTempName(), layerTemp = def.GetDielectricTempName(0);
+        std::vector<LayerStackEntry> read, built;
+        EXPECT_TRUE(def.GetLayerStack(read, false));
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(def.GetMetalTempName(), metalTemp);
+        EXPECT_EQ(def.GetDielectricTempName(0), layerTemp);
+        EXPECT_TRUE(def.GetLayerStack(built));
+        ASSERT_EQ(read.size(), built.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].material, built[i].material) << i;
+            EXPECT_EQ(read[i].temporary, built[i].temporary) << i;
+            EXPECT_EQ(read[i].thickness, built[i].thickness) << i;
+        }
+    }
+    EXPECT_EQ(def.GetMetalTempName(), AString());
+    EXPECT_EQ(def.GetDielectricTempName(0), AString(L"_temp_1"));  // the conductor's freed number
+}
+
 // A temporary material changed in the project is made again on the next request: a value
 // that differs, a property defined that the map lacks, a property of the map removed.
 TEST(SubstrateDesign, EditedTemporaryMaterialIsMadeAgain)

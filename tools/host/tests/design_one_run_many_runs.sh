@@ -51,11 +51,14 @@ check "blocks: the one run lists them grouped by kind" bash -c \
   "grep -o \"^[a-zA-Z]* '[^']*'\" blocks-one-out.txt | tr '\n' ' ' |
    grep -q \"temperatureblock 'Ambient' temperatureblock 'T2' AlterData 'Alterations' modulationsourceblock 'Rn1y' modulationsourceblock 'M2'\""
 
-# A substrate listed (its layer stack makes its temporary materials), then deleted or cut.
+# A substrate whose layers are made in the layout (its layer stack makes its temporary
+# materials), then deleted or cut.
 for op in tree-delete tree-cut; do
   play_both "$op" "add-line-substrate LowNoiseAmp soSCn 2
+layout-layers LowNoiseAmp soSCn L1
 $op LowNoiseAmp soSCn"
-  check "$op: no temporary material is saved" bash -c "! grep -q _temp_ $op-many.tvproj"
+  # The layout's layers still name them; nothing else in the file does.
+  check "$op: no temporary material is saved" bash -c "! grep -v \"^[[:space:]]*SubLayer('_temp_\" $op-many.tvproj | grep -q _temp_"
 done
 
 # In one session: a deleted block and a deleted substrate come back where they stood, with the
@@ -63,6 +66,7 @@ done
 cp "$here/../samples/sample.tvproj" p.tvproj
 cat > undo.txt <<'S'
 add-line-substrate LowNoiseAmp S1 2
+layout-layers LowNoiseAmp S1 L1
 substrates LowNoiseAmp
 materials
 tree-delete LowNoiseAmp S1

@@ -12,7 +12,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 enter_work_dir
 cp "$here/../samples/substrates.tvproj" p.tvproj
 
+# The layout's layers made from each substrate build its layer stack: that makes the
+# temporary materials; the listing after it only reads them.
 cat > list.txt <<'S'
+layout-layers Board Microstrip Stack
+layout-layers Board 'On the stackup' Stack
+layout-layers Board ThinFilm Stack
 substrates Board
 materials
 save
@@ -114,13 +119,17 @@ cat > ms.txt <<'B'
 B
 cat > edit.txt <<'S'
 substrate-add Board cpw.txt
+layout-layers Board Coplanar Stack
 substrates Board Coplanar
 substrate-edit Board Coplanar cpw2.txt
 substrates Board Coplanar
+layout-layers Board Coplanar Stack
 material-set _temp_6 permeability 2
+layout-layers Board Coplanar Stack
 substrates Board Coplanar
 materials
 substrate-edit Board Microstrip ms.txt
+layout-layers Board Microstrip Stack
 substrates Board Microstrip
 materials
 remove Board ThinFilm
@@ -146,7 +155,7 @@ substrate 'Coplanar': CPW (kind 3)
   parameters: H=0.5mm Er=10.2 TAND=0.002"
 check "the replacement holds the new Er" grep -q "'_temp_6' permittivity=10.2 dielectric_loss_tangent=0.002$" out3.txt
 check "a temporary material edited in the project is made again" bash -c \
-  "grep -A12 \"^material '_temp_6': permeability=2\" out3.txt | grep -q \"temporary materials: layer 0 '_temp_6'\" &&
+  "sed -n \"/^material '_temp_6': permeability=2/,/^materials: /p\" out3.txt | grep -q \"temporary materials: layer 0 '_temp_6'\" &&
    ! grep -q \"'_temp_6' permeability\" out3.txt && ! grep -q \"'_temp_6' permittivity=10.2 .*permeability\" out3.txt"
 check "a conductor naming a material drops its temporary material" holds out3.txt "substrate 'Microstrip': MS (kind 0)
   parameters: H=0.508mm Er=3.66 TAND=0.0037 TANM=0.0 MSat=0.0 MRem=0.0 HU=2mm
