@@ -327,6 +327,32 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     return true;
 }
 
+void COrvelSimDesign::CopyElementsFrom(COrvelSimDesign& from)
+{
+    if (&from == this) return;
+    io::CBlock block(AString(L"DesignCopy"));
+    from.WriteControlBlocks(block);
+    if (const CCSSourceMgr* sources = from.GetSourceMgr()) sources->WriteToBlock(block);
+    if (const CCSPortMgr* ports = from.GetPortMgr()) ports->WriteToBlock(block);
+    const io::CBlockPtr control = block.FindBlock(AString(L"ControlBlocks"));
+    if (control && block.Found()) {
+        // In the order a stored design reads them: tuners before the ports that link to them.
+        ReadDataBlocks(*control, kLibraryBlockType, AString(L"libblock"));
+        ReadDataBlocks(*control, kIncludeNetlistType, AString(L"includeblock"));
+        ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
+        ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
+        ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
+        ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
+        ReadDataBlocks(*control, CModulationSource::kType, AString(L"modulationsourceblock"));
+        ReadDataBlocks(*control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
+        for (CDataBlock* b : GetDataBlocks())
+            if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());
+        ReadDataBlocks(*control, kNportDataType, AString(L"NportData"));
+    }
+    if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromBlock(block);
+    if (CCSPortMgr* ports = GetPortMgr()) ports->ReadFromBlock(block);
+}
+
 io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod, CloneContext* context)
 {
     AString name = GetName();

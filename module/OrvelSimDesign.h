@@ -90,6 +90,9 @@ public:
     // IHierarchyDesign: a new empty design "__COPIED__" of the product in the design's
     // project (not yet added to it); null, reported, when the factory makes none.
     IDesign* CreateDesignCopy() override;
+    // Gives this design copy what the copied design's netlist needs beside the schematic the
+    // host copies: its control blocks, its sources and its ports, read as a stored design's are.
+    void CopyElementsFrom(COrvelSimDesign& from);
     // IDesignExport: the frequency sweeps of the design's setups (flag set), then those of
     // the sub-designs' sub-designs; a sub-design never exports its own setups' sweeps.
     void ExportSweeps(ISweepExporter* exporter, IDesignInstance* instance, bool flag) override;

@@ -208,7 +208,8 @@ IDesignInstance* COrvelSimDesignInstance::CreateCopyInstance()
     // A copy no project takes would be lost: it goes again.
     if (!BRV_ASSERT_TEXT("OrvelSimDesignInstance", project != nullptr, "ret")) return nullptr;
     project->AddDesign(owned.release());
-    if (made) CopyCircuitInstance(GetCircuitInstance(), made->GetCircuitInstance());
+    if (made && CopyCircuitInstance(GetCircuitInstance(), made->GetCircuitInstance()))
+        if (auto* copied = dynamic_cast<COrvelSimDesign*>(copy)) copied->CopyElementsFrom(*design);
     return made;
 }
 

@@ -236,6 +236,16 @@ TEST_F(ProductDesignTest, CopyInstanceMakesAFilledDesign)
     EXPECT_NE(copy->GetSchematic().FindComponent(AString(L"R1")), nullptr);
     EXPECT_NE(copy->GetSchematic().FindComponent(AString(L"P1")), nullptr);
     EXPECT_EQ(design->GetSchematic().GetComponentCount(), 2u);
+    // The ports come along with the schematic: a paste from the copy finds the port of each
+    // port component it copies.
+    ASSERT_NE(copy->GetPortMgr(), nullptr);
+    ASSERT_EQ(copy->GetPortMgr()->GetPorts().size(), design->GetPortMgr()->GetPorts().size());
+    for (const CCSPort* port : design->GetPortMgr()->GetPorts()) {
+        const auto found = copy->GetPortMgr()->FindPortByName(port->GetName());
+        ASSERT_NE(found, copy->GetPortMgr()->GetPorts().end()) << port->GetName().UTF8();
+        EXPECT_EQ((*found)->GetPortNumber(), port->GetPortNumber());
+        EXPECT_EQ((*found)->GetComponent(), copy->GetSchematic().FindComponent(port->GetName()));
+    }
 
     // Without a factory no copy can be made: reported, nothing added.
     COrvelSimDesign* bare = new COrvelSimDesign(nullptr, &project, L"Bare", false);

@@ -41,7 +41,7 @@ const std::vector<DesignStepHelp> kTable = {
      "a command of D's menu (e.g. 55542 co-simulation options, 55512 DC bias display)", kMayChange},
     {kProject, "apply-variation", "D VAR=VALUE...",
      "apply a design variation to D's instance, as an optimiser does; prints the key, the answer and each "
-     "setup's current variation", kLooks},
+     "setup's current variation (the variables keep the values applied)", kMayChange},
     {kProject, "editor", "D schematic|layout", "the design menu's editor command on D's instance; prints the editor opened", kLooks},
     {kProject, "editor-view", "D",
      "the schematic editor's view of D's instance: how often it was drawn and the design variables it shows", kLooks},

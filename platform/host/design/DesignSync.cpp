@@ -122,10 +122,16 @@ public:
         context.SetCommand(this);
         CCircuit& schematic = m_to.GetSchematic();
         ComponentNamer namer(schematic);
+        std::unordered_set<IComponent*> taken;
         for (const AString& name : m_names) {
             IComponent* original = m_from.GetSchematic().FindComponent(name);
             if (!original) {
                 m_error = AString(L"no component named '") + name + AString(L"'");
+                return false;
+            }
+            // A selection holds a component once: the paste maps each original to one copy.
+            if (!taken.insert(original).second) {
+                m_error = AString(L"'") + name + AString(L"' is given twice; a paste copies a component once");
                 return false;
             }
             // A component placing a design never goes into that design or one placed in it.
