@@ -327,6 +327,22 @@ bool COrvelSimDesign::WriteItem(io::CBlock& block, bool flag, int readMethod)
     return true;
 }
 
+void COrvelSimDesign::ReadControlBlocksBeforeSchematic(const io::CBlock& control)
+{
+    ReadDataBlocks(control, kLibraryBlockType, AString(L"libblock"));
+    ReadDataBlocks(control, kIncludeNetlistType, AString(L"includeblock"));
+    ReadDataBlocks(control, kTemperatureType, AString(L"temperatureblock"));
+    ReadDataBlocks(control, kSubstrateDefType, AString(L"SubstrateData"));
+    ReadDataBlocks(control, kAlterBlockType, AString(L"AlterData"));
+    // Tuners before the ports, which link to the tuner their "tuner" names.
+    ReadDataBlocks(control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
+    ReadDataBlocks(control, CModulationSource::kType, AString(L"modulationsourceblock"));
+    ReadDataBlocks(control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
+    // Alter blocks stored among the control blocks stay there: their commands go to that list.
+    for (CDataBlock* b : GetDataBlocks())
+        if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());
+}
+
 void COrvelSimDesign::CopyElementsFrom(COrvelSimDesign& from)
 {
     if (&from == this) return;
@@ -336,17 +352,7 @@ void COrvelSimDesign::CopyElementsFrom(COrvelSimDesign& from)
     if (const CCSPortMgr* ports = from.GetPortMgr()) ports->WriteToBlock(block);
     const io::CBlockPtr control = block.FindBlock(AString(L"ControlBlocks"));
     if (control && block.Found()) {
-        // In the order a stored design reads them: tuners before the ports that link to them.
-        ReadDataBlocks(*control, kLibraryBlockType, AString(L"libblock"));
-        ReadDataBlocks(*control, kIncludeNetlistType, AString(L"includeblock"));
-        ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
-        ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
-        ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
-        ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
-        ReadDataBlocks(*control, CModulationSource::kType, AString(L"modulationsourceblock"));
-        ReadDataBlocks(*control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
-        for (CDataBlock* b : GetDataBlocks())
-            if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());
+        ReadControlBlocksBeforeSchematic(*control);
         ReadDataBlocks(*control, kNportDataType, AString(L"NportData"));
     }
     if (CCSSourceMgr* sources = GetSourceMgr()) sources->ReadFromBlock(block);
@@ -366,20 +372,7 @@ io::ReadError COrvelSimDesign::ReadItem(const io::CBlock& block, int readMethod,
 
     const io::CBlockPtr control = block.FindBlock(AString(L"ControlBlocks"));
     const bool hasControl = control && block.Found();
-    if (hasControl) {
-        ReadDataBlocks(*control, kLibraryBlockType, AString(L"libblock"));
-        ReadDataBlocks(*control, kIncludeNetlistType, AString(L"includeblock"));
-        ReadDataBlocks(*control, kTemperatureType, AString(L"temperatureblock"));
-        ReadDataBlocks(*control, kSubstrateDefType, AString(L"SubstrateData"));
-        ReadDataBlocks(*control, kAlterBlockType, AString(L"AlterData"));
-        // Tuners before the ports, which link to the tuner their "tuner" names.
-        ReadDataBlocks(*control, kLoadPullTunerType, AString(L"loadpulltunerblock"));
-        ReadDataBlocks(*control, CModulationSource::kType, AString(L"modulationsourceblock"));
-        ReadDataBlocks(*control, CNoiseSourceBlock::kType, AString(L"noisesourceblock"));
-        // Alter blocks stored among the control blocks stay there: their commands go to that list.
-        for (CDataBlock* b : GetDataBlocks())
-            if (auto* alter = dynamic_cast<CAlterDataBlock*>(b)) alter->SetDataBlockMgr(GetDataBlockMgr());
-    }
+    if (hasControl) ReadControlBlocksBeforeSchematic(*control);
     const io::CBlockPtr setups = block.FindBlock(AString(L"SimSetups"));
     if (m_setupMgr) m_setupMgr->ReadSetups(setups && block.Found() ? *setups : io::CBlock(AString(L"SimSetups")));
 

@@ -123,6 +123,9 @@ public:
     const std::vector<std::shared_ptr<io::CBlock_item>>& GetKeptItems() const { return m_kept; }
 
 private:
+    // The control blocks read before the schematic (every kind but N-port data, which finds
+    // its components there), in the order a stored design lists them.
+    void ReadControlBlocksBeforeSchematic(const io::CBlock& control);
     std::unique_ptr<COrvelSimSetupMgr> m_setupMgr;
     std::unique_ptr<CCosimulationOptions> m_cosimOptions;
     std::unique_ptr<IScriptModule> m_dataBlockScript;

@@ -223,17 +223,30 @@ TEST(SubstrateDesign, RemovedDefinitionTakesItsTemporaryMaterialsUndoBringsThemB
     EXPECT_EQ(materials.GetCount(), 0u);
 }
 
+// A design's substrate in a project that knows copper; its conductor is given by value by
+// the test.
+struct MetalByValueSubstrate {
+    static CProject& WithCopper(CProject& project)
+    {
+        project.GetMaterialManager()->AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
+        return project;
+    }
+    CProject project{L"P"};
+    CMaterialDefMgr& materials = *WithCopper(project).GetMaterialManager();
+    DesignFixture f{project, L"D"};
+    CSubstrateDef def{&f.design};
+    CSubsMetalInMaterial* metals = dynamic_cast<CSubsMetalInMaterial*>(def.GetMetalPart());
+};
+
 // The conductor's temporary material: made for metals given by value, removed once the
 // conductor names a material, made again (under the first free number) when it no longer
 // does; a layer's replaced material takes the first free number too.
 TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 {
-    CProject project(L"P");
-    CMaterialDefMgr& materials = *project.GetMaterialManager();
-    materials.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
-    DesignFixture f(project, L"D");
-    CSubstrateDef def(&f.design);
-    auto* metals = dynamic_cast<CSubsMetalInMaterial*>(def.GetMetalPart());
+    MetalByValueSubstrate m;
+    CMaterialDefMgr& materials = m.materials;
+    CSubstrateDef& def = m.def;
+    CSubsMetalInMaterial* metals = m.metals;
     ASSERT_NE(metals, nullptr);
     ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
     std::vector<LayerStackEntry> stack;
@@ -280,12 +293,10 @@ TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 // remove frees its number).
 TEST(SubstrateDesign, StackReadAsStoredNamesWhatABuildWouldMake)
 {
-    CProject project(L"P");
-    CMaterialDefMgr& materials = *project.GetMaterialManager();
-    materials.AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
-    DesignFixture f(project, L"D");
-    CSubstrateDef def(&f.design);
-    auto* metals = dynamic_cast<CSubsMetalInMaterial*>(def.GetMetalPart());
+    MetalByValueSubstrate m;
+    CMaterialDefMgr& materials = m.materials;
+    CSubstrateDef& def = m.def;
+    CSubsMetalInMaterial* metals = m.metals;
     ASSERT_NE(metals, nullptr);
     ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
     struct Stage {
