@@ -606,9 +606,16 @@ bool CSubstrateDef::GetMaterialResistivityText(const AString& material, AString&
 
 AString CSubstrateDef::GetFreeTempMaterialName() const
 {
+    // While a stack is read as stored, the names it gave are taken and those a build would
+    // remove are free.
+    auto among = [](const std::vector<AString>& names, const AString& n) {
+        for (const AString& given : names)
+            if (given.EqualsNoCase(n)) return true;
+        return false;
+    };
     for (int n = 1;; ++n) {
         const AString name = AString::Format(L"_temp_%d", n);
-        if (!MaterialExists(name)) return name;
+        if (!among(m_namedNotMade, name) && (!MaterialExists(name) || among(m_freedNotRemoved, name))) return name;
     }
 }
 
@@ -663,17 +670,9 @@ AString CSubstrateDef::StoredTempMaterial(const AString& name, const MaterialPro
             m_freedNotRemoved.push_back(name);  // a build would remove it, freeing its number
         }
     }
-    auto among = [](const std::vector<AString>& names, const AString& n) {
-        for (const AString& given : names)
-            if (given.EqualsNoCase(n)) return true;
-        return false;
-    };
-    for (int n = 1;; ++n) {
-        const AString free = AString::Format(L"_temp_%d", n);
-        if (among(m_namedNotMade, free) || (MaterialExists(free) && !among(m_freedNotRemoved, free))) continue;
-        m_namedNotMade.push_back(free);
-        return free;
-    }
+    const AString free = GetFreeTempMaterialName();
+    m_namedNotMade.push_back(free);
+    return free;
 }
 
 void CSubstrateDef::ForgetTempMaterial(const AString& name)

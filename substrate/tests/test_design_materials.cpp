@@ -223,9 +223,14 @@ TEST(SubstrateDesign, RemovedDefinitionTakesItsTemporaryMaterialsUndoBringsThemB
     EXPECT_EQ(materials.GetCount(), 0u);
 }
 
-// A design's substrate in a project that knows copper; its conductor is given by value by
-// the test.
-struct MetalByValueSubstrate {
+// A design's substrate in a project that knows copper; its conductor is given by value.
+class MetalByValueSubstrate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(metals, nullptr);
+        ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
+    }
     static CProject& WithCopper(CProject& project)
     {
         project.GetMaterialManager()->AddMaterial(AString(L"Copper"), {{AString(L"conductivity"), 5.8e7}});
@@ -241,14 +246,8 @@ struct MetalByValueSubstrate {
 // The conductor's temporary material: made for metals given by value, removed once the
 // conductor names a material, made again (under the first free number) when it no longer
 // does; a layer's replaced material takes the first free number too.
-TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
+TEST_F(MetalByValueSubstrate, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 {
-    MetalByValueSubstrate m;
-    CMaterialDefMgr& materials = m.materials;
-    CSubstrateDef& def = m.def;
-    CSubsMetalInMaterial* metals = m.metals;
-    ASSERT_NE(metals, nullptr);
-    ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
     std::vector<LayerStackEntry> stack;
     def.GetLayerStack(stack);
     ASSERT_EQ(def.GetMetalTempName(), AString(L"_temp_1"));
@@ -291,14 +290,8 @@ TEST(SubstrateDesign, ConductorNamingAMaterialRemovesItsTemporaryMaterial)
 // the definition, and names each layer's material as the build that follows it does: a
 // stored one that still matches, else the number a build would give (a material it would
 // remove frees its number).
-TEST(SubstrateDesign, StackReadAsStoredNamesWhatABuildWouldMake)
+TEST_F(MetalByValueSubstrate, StackReadAsStoredNamesWhatABuildWouldMake)
 {
-    MetalByValueSubstrate m;
-    CMaterialDefMgr& materials = m.materials;
-    CSubstrateDef& def = m.def;
-    CSubsMetalInMaterial* metals = m.metals;
-    ASSERT_NE(metals, nullptr);
-    ASSERT_TRUE(metals->AddMetal(AString(L"1.7"), AString(L"35um"), kRefValue, 0));
     struct Stage {
         const char* what;
         void (*change)(CSubstrateDef&, CSubsMetalInMaterial&);
